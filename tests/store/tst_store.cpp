@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include "../support/Workspace.h"
+#include "store/DatabaseSettings.h"
 #include "store/dialect.h"
 #include "../support/file_permissions.h"
 
@@ -110,6 +111,8 @@ private slots:
     void failedBackupLeavesNoFile();
     void databaseCheck();
     void delayIsATimedWait();
+    void databaseLocations_data();
+    void databaseLocations();
 
 private:
     std::unique_ptr<Workspace> m_ws;   // the working directory of each test
@@ -1003,6 +1006,50 @@ void TestStore::delayIsATimedWait()
     QVERIFY2(cpuMs < 100, qPrintable(QString::number(cpuMs)));
     Tool::delayMs(0);
     Tool::delayMs(-5);   // returns at once
+}
+
+// The location a worker opens its connection on, read back; a password in it is refused.
+void TestStore::databaseLocations_data()
+{
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<bool>("server");
+    QTest::addColumn<QString>("described");
+    QTest::newRow("file") << "/data/PCR.db3" << true << false << "/data/PCR.db3";
+    QTest::newRow("server") << "postgresql://station@db.lab:5433/pcrcal" << true << true
+                            << "PostgreSQL station@db.lab:5433/pcrcal";
+    QTest::newRow("default port") << "postgresql://station@db.lab/pcrcal" << true << true
+                                  << "PostgreSQL station@db.lab:5432/pcrcal";
+    QTest::newRow("password") << "postgresql://station:secret@db.lab/pcrcal" << false << false << "";
+    QTest::newRow("name with a quote") << "postgresql://station@db.lab/pcr'cal" << false << false << "";
+}
+
+void TestStore::databaseLocations()
+{
+    QFETCH(QString, location);
+    QFETCH(bool, valid);
+    QFETCH(bool, server);
+    QFETCH(QString, described);
+    DatabaseSettings s;
+    QString error;
+    QCOMPARE(DatabaseSettings::fromLocation(location, &s, &error), valid);
+    QCOMPARE(error.isEmpty(), valid);
+    if (!valid)
+        return;
+    QCOMPARE(s.isPostgreSQL(), server);
+    QCOMPARE(DatabaseSettings::isServerLocation(location), server);
+    QCOMPARE(s.describe(), described);
+    DatabaseSettings again;
+    QVERIFY(DatabaseSettings::fromLocation(s.location(), &again));
+    QVERIFY(again == s);
+    // Through config.ini and back; a password written there by hand is removed.
+    const QString ini = path("db.ini");
+    Tool::configFile(ini)->setValue("Database/Password", "secret");
+    QVERIFY(s.write(ini));
+    QVERIFY(DatabaseSettings::read(ini).isPostgreSQL() == server);
+    if (server)
+        QVERIFY(DatabaseSettings::read(ini) == s);
+    QVERIFY(!Tool::configFile(ini)->contains("Database/Password"));
 }
 
 QTEST_GUILESS_MAIN(TestStore)
