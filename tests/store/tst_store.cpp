@@ -16,6 +16,8 @@
 #include <QtTest>
 
 #include "../support/Workspace.h"
+#include "store/DatabaseSettings.h"
+#include "store/dialect.h"
 #include "../support/file_permissions.h"
 
 #include <csignal>
@@ -109,6 +111,8 @@ private slots:
     void failedBackupLeavesNoFile();
     void databaseCheck();
     void delayIsATimedWait();
+    void databaseLocations_data();
+    void databaseLocations();
 
 private:
     std::unique_ptr<Workspace> m_ws;   // the working directory of each test
@@ -117,6 +121,7 @@ private:
 
 void TestStore::init()
 {
+    PCR_SERVER_RUN_CHECK();
     m_ws = std::make_unique<Workspace>();
     QVERIFY(m_ws->isValid());
     Tool::TemperatureUnit = QStringLiteral("℃");
@@ -129,8 +134,8 @@ void TestStore::cleanup()
 
 void TestStore::newFileGetsSchemaIndexAndInitialAccount()
 {
-    QVERIFY(Tool::openDatabase());   // "PCR.db3" in the working directory
-    QVERIFY(QFile::exists(path("PCR.db3")));
+    QVERIFY(m_ws->openDatabase());   // "PCR.db3" in the working directory
+    QCOMPARE(QFile::exists(path("PCR.db3")), !ServerDatabase::requested());
 
     // Column order of every table is the record's field order.
     const QStringList expected = {"UesrManagement", "PCRDevice", "Electrometer", "Standardizer",
@@ -139,12 +144,11 @@ void TestStore::newFileGetsSchemaIndexAndInitialAccount()
     QStringList names;
     for (const Schema::Table &t : Schema::tables()) {
         names << t.name;
-        QSqlQuery q(QSqlDatabase::database());
-        QVERIFY(q.exec(QStringLiteral("pragma table_info(%1)").arg(t.name)));
-        QStringList columns;
-        while (q.next())
-            columns << q.value(1).toString();
-        QCOMPARE(columns, t.columns);
+        bool read = false;
+        const QStringList columns = Dialect::columnNames(QSqlDatabase::database(), t.name, &read);
+        QVERIFY(read);
+        // The server folds unquoted names to lower case.
+        QCOMPARE(columns.join(',').toLower(), t.columns.join(',').toLower());
     }
     QCOMPARE(names, expected);
     QCOMPARE(Schema::table("UesrManagement")->columns.size(), 35);
@@ -152,7 +156,7 @@ void TestStore::newFileGetsSchemaIndexAndInitialAccount()
     QCOMPARE(Schema::table("UesrManagement")->columns.at(10), QStringLiteral("SQLBackups"));
     QCOMPARE(Schema::table("UesrManagement")->columns.at(34), QStringLiteral("Format"));
 
-    QCOMPARE(rawCount("select count(*) from sqlite_master where type = 'index' and tbl_name = 'CalibrationData'"), 1);
+    QVERIFY(Dialect::hasIndex(QSqlDatabase::database(), "CalibrationData_Name_Model"));
 
     QList<Tool::Struct_UesrManagement> users;
     QVERIFY(Tool::getUesrManagement(users, QString()));
@@ -167,13 +171,14 @@ void TestStore::newFileGetsSchemaIndexAndInitialAccount()
 
     // Opening it again adds nothing.
     Tool::closeDatabase();
-    QVERIFY(Tool::openDatabase());
+    QVERIFY(m_ws->openDatabase());
     QVERIFY(Tool::getUesrManagement(users, QString()));
     QCOMPARE(users.size(), 1);
 }
 
 void TestStore::existingFileIsOpenedAsItIs()
 {
+    PCR_SQLITE_ONLY();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "prepare");
         db.setDatabaseName(path("old.db3"));
@@ -192,7 +197,7 @@ void TestStore::existingFileIsOpenedAsItIs()
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first().Temperatures, QStringLiteral("1,2"));
     // The index is added to an existing table; an existing user table gets no account.
-    QCOMPARE(rawCount("select count(*) from sqlite_master where type = 'index' and tbl_name = 'CalibrationData'"), 1);
+    QVERIFY(Dialect::hasIndex(QSqlDatabase::database(), "CalibrationData_Name_Model"));
     QCOMPARE(rawCount("select count(*) from UesrManagement"), 0);
     // Missing tables are created so that every operation works.
     QVERIFY(Tool::addDataSheet("PCR设备名称", "A"));
@@ -200,6 +205,7 @@ void TestStore::existingFileIsOpenedAsItIs()
 
 void TestStore::corruptOrUnreadableFileIsRefused()
 {
+    PCR_SQLITE_ONLY();
     QFile garbage(path("PCR.db3"));
     QVERIFY(garbage.open(QIODevice::WriteOnly));
     garbage.write(QByteArray(4096, 'x'));
@@ -243,7 +249,7 @@ static void roundTrip(Add add, Get get)
 
 void TestStore::everyTableRoundTripsInColumnOrder()
 {
-    QVERIFY(Tool::openDatabase());
+    QVERIFY(m_ws->openDatabase());
     QVERIFY(raw("delete from UesrManagement"));
 
     auto user = filled<Tool::Struct_UesrManagement>("u");
@@ -321,7 +327,7 @@ void captureLog(QtMsgType, const QMessageLogContext &, const QString &message)
 
 void TestStore::awkwardTextsSurvive()
 {
-    QVERIFY(Tool::openDatabase());
+    QVERIFY(m_ws->openDatabase());
     // A NUL inside a text, characters outside the basic plane, a layout picture of megabytes.
     const QString nul = QStringLiteral("a") + QChar(0) + QStringLiteral("b'c");
     const QString astral = QString::fromUtf8("\xF0\x9F\x8C\xA1 探头 \xF0\xA0\x80\x80");
@@ -330,6 +336,19 @@ void TestStore::awkwardTextsSurvive()
     for (int i = 0; image.size() < 3 * 1024 * 1024; ++i)
         image += QString::number(i, 36);
 
+    if (ServerDatabase::requested()) {
+        // A PostgreSQL text cannot hold a NUL: refused before it is sent, nothing stored; the
+        // rest survives as on SQLite.
+        QVERIFY(!Tool::addLayout({nul, QStringLiteral("2"), astral, image}));
+        QVERIFY(!Tool::addDataSheet(QStringLiteral("PCR设备名称"), nul));
+        const Tool::Struct_Layout plain{QStringLiteral("ab'c"), QStringLiteral("2"), astral, image};
+        QVERIFY(Tool::addLayout(plain));
+        QList<Tool::Struct_Layout> layouts;
+        QVERIFY(Tool::getLayout(layouts, QString()));
+        QCOMPARE(layouts.size(), 1);
+        QCOMPARE(layouts.first().values(), plain.values());
+        return;
+    }
     const Tool::Struct_Layout layout{nul, QStringLiteral("2"), astral, image};
     QVERIFY(Tool::addLayout(layout));
     QList<Tool::Struct_Layout> layouts;
@@ -355,7 +374,7 @@ void TestStore::awkwardTextsSurvive()
 
 void TestStore::logKeepsPasswordsAndAnswersOut()
 {
-    QVERIFY(Tool::openDatabase());
+    QVERIFY(m_ws->openDatabase());
     auto u = filled<Tool::Struct_UesrManagement>("m");
     u.Password = QStringLiteral("pw-one");
     u.Answer = QStringLiteral("answer-one");
@@ -381,7 +400,7 @@ void TestStore::logKeepsPasswordsAndAnswersOut()
 
 void TestStore::modifyAndDeleteByKey()
 {
-    QVERIFY(Tool::openDatabase());
+    QVERIFY(m_ws->openDatabase());
 
     // Users: every column but the name and the registration date changes.
     auto u = filled<Tool::Struct_UesrManagement>("m");
@@ -467,7 +486,7 @@ void TestStore::modifyAndDeleteByKey()
 
 void TestStore::getWithEmptyKeyOrUnknownKey()
 {
-    QVERIFY(Tool::openDatabase());
+    QVERIFY(m_ws->openDatabase());
     for (const char *n : {"1", "2", "3"}) {
         auto d = filled<Tool::Struct_PCRDevice>(n);
         QVERIFY(Tool::addPCRDevice(d));
@@ -483,7 +502,7 @@ void TestStore::getWithEmptyKeyOrUnknownKey()
 
 void TestStore::failedQueryLeavesListUntouched()
 {
-    QVERIFY(Tool::openDatabase());
+    QVERIFY(m_ws->openDatabase());
     QList<Tool::Struct_CalibrationData> list{filled<Tool::Struct_CalibrationData>("keep")};
     QVERIFY(!Tool::queryCalibrationData(list, {"select * from NoSuchTable", {}}));
     QCOMPARE(list.size(), 1);
@@ -495,7 +514,7 @@ void TestStore::failedQueryLeavesListUntouched()
 
 void TestStore::rightsReadAsBoolAndShortRowsLeaveFieldsEmpty()
 {
-    QVERIFY(Tool::openDatabase());
+    QVERIFY(m_ws->openDatabase());
     QVERIFY(raw("update UesrManagement set SQLBackups = 7, CompanyName = 0, SystemSet = '1', PCRDeviceAdd = '0'"));
     QList<Tool::Struct_UesrManagement> users;
     QVERIFY(Tool::getUesrManagement(users, "admin"));
@@ -516,7 +535,7 @@ void TestStore::rightsReadAsBoolAndShortRowsLeaveFieldsEmpty()
 
 void TestStore::singleColumnUpdates()
 {
-    QVERIFY(Tool::openDatabase());
+    QVERIFY(m_ws->openDatabase());
     QVERIFY(Tool::updateLoginErrors("admin", "2", QString()));
     QList<Tool::Struct_UesrManagement> users;
     QVERIFY(Tool::getUesrManagement(users, "admin"));
@@ -551,7 +570,7 @@ void TestStore::singleColumnUpdates()
 
 void TestStore::dataSheetStoresEachPairOnce()
 {
-    QVERIFY(Tool::openDatabase());
+    QVERIFY(m_ws->openDatabase());
     QVERIFY(Tool::addDataSheet("PCR设备型号", "X'1"));
     QVERIFY(Tool::addDataSheet("PCR设备型号", "X'1"));   // present: success, no second row
     QVERIFY(Tool::addDataSheet("PCR设备型号", "Y"));
@@ -568,7 +587,7 @@ void TestStore::dataSheetStoresEachPairOnce()
 
 void TestStore::auditTrailAndItsFilters()
 {
-    QVERIFY(Tool::openDatabase());
+    QVERIFY(m_ws->openDatabase());
     QCOMPARE(Tool::auditTypeName(84), QStringLiteral("用户管理-登录"));
     QCOMPARE(Tool::auditTypeName(1), QStringLiteral("系统设置-手动备份"));
     QCOMPARE(Tool::auditTypeName(25), QStringLiteral("测温仪管理-通信设置"));
@@ -623,7 +642,7 @@ void TestStore::auditTrailAndItsFilters()
 
 void TestStore::boundFiltersCannotBeWidened()
 {
-    QVERIFY(Tool::openDatabase());
+    QVERIFY(m_ws->openDatabase());
     QVERIFY(raw("delete from UesrManagement"));
     auto make = [](const QString &name, const QString &role) {
         Tool::Struct_UesrManagement u;
@@ -890,7 +909,8 @@ void TestStore::defaultSettingsOfAFreshInstallation()
 
 void TestStore::backupIsAConsistentSnapshot()
 {
-    QVERIFY(Tool::openDatabase());
+    PCR_SQLITE_ONLY();
+    QVERIFY(m_ws->openDatabase());
     for (int i = 0; i < 50; ++i) {
         Tool::Struct_CalibrationData row{"p", "均匀度校准", QString::number(i), "1,2,3"};
         QVERIFY(Tool::addCalibrationData(row));
@@ -916,7 +936,8 @@ void TestStore::backupIsAConsistentSnapshot()
 
 void TestStore::failedBackupLeavesNoFile()
 {
-    QVERIFY(Tool::openDatabase());
+    PCR_SQLITE_ONLY();
+    QVERIFY(m_ws->openDatabase());
     const QString bulk(4000, QLatin1Char('x'));
     for (int i = 0; i < 200; ++i)
         QVERIFY(Tool::addCalibrationData({"p", "均匀度校准", QString::number(i), bulk}));
@@ -944,7 +965,8 @@ void TestStore::failedBackupLeavesNoFile()
 
 void TestStore::databaseCheck()
 {
-    QVERIFY(Tool::openDatabase());
+    PCR_SQLITE_ONLY();
+    QVERIFY(m_ws->openDatabase());
     Tool::closeDatabase();
     QVERIFY(Tool::isPcrDatabase(path("PCR.db3")));
 
@@ -984,6 +1006,50 @@ void TestStore::delayIsATimedWait()
     QVERIFY2(cpuMs < 100, qPrintable(QString::number(cpuMs)));
     Tool::delayMs(0);
     Tool::delayMs(-5);   // returns at once
+}
+
+// The location a worker opens its connection on, read back; a password in it is refused.
+void TestStore::databaseLocations_data()
+{
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<bool>("server");
+    QTest::addColumn<QString>("described");
+    QTest::newRow("file") << "/data/PCR.db3" << true << false << "/data/PCR.db3";
+    QTest::newRow("server") << "postgresql://station@db.lab:5433/pcrcal" << true << true
+                            << "PostgreSQL station@db.lab:5433/pcrcal";
+    QTest::newRow("default port") << "postgresql://station@db.lab/pcrcal" << true << true
+                                  << "PostgreSQL station@db.lab:5432/pcrcal";
+    QTest::newRow("password") << "postgresql://station:secret@db.lab/pcrcal" << false << false << "";
+    QTest::newRow("name with a quote") << "postgresql://station@db.lab/pcr'cal" << false << false << "";
+}
+
+void TestStore::databaseLocations()
+{
+    QFETCH(QString, location);
+    QFETCH(bool, valid);
+    QFETCH(bool, server);
+    QFETCH(QString, described);
+    DatabaseSettings s;
+    QString error;
+    QCOMPARE(DatabaseSettings::fromLocation(location, &s, &error), valid);
+    QCOMPARE(error.isEmpty(), valid);
+    if (!valid)
+        return;
+    QCOMPARE(s.isPostgreSQL(), server);
+    QCOMPARE(DatabaseSettings::isServerLocation(location), server);
+    QCOMPARE(s.describe(), described);
+    DatabaseSettings again;
+    QVERIFY(DatabaseSettings::fromLocation(s.location(), &again));
+    QVERIFY(again == s);
+    // Through config.ini and back; a password written there by hand is removed.
+    const QString ini = path("db.ini");
+    Tool::configFile(ini)->setValue("Database/Password", "secret");
+    QVERIFY(s.write(ini));
+    QVERIFY(DatabaseSettings::read(ini).isPostgreSQL() == server);
+    if (server)
+        QVERIFY(DatabaseSettings::read(ini) == s);
+    QVERIFY(!Tool::configFile(ini)->contains("Database/Password"));
 }
 
 QTEST_GUILESS_MAIN(TestStore)
